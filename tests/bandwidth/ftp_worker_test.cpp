@@ -83,24 +83,32 @@ TEST_F(FtpWorker, UrlWithAPortIsProbedThereNotOnPort21) {
     EXPECT_EQ(boxes.count(), 0u);
 }
 
-TEST_F(FtpWorker, RefusedAnonymousLoginEndsWith103AfterTwoBoxes) {
+TEST_F(FtpWorker, AccountInTheUrlLogsTheProbeInWhereAnonymousIsRefused) {
+    // The password holds characters a URL carries escaped: the server must receive them decoded.
+    FtpServer ftp(served.path(),
+                  {.anonymous = false, .user = "joe", .password = "p@ss w:1", .port = 21});
+
+    const WorkerResult result =
+        RunWorker("ftp://joe:p%40ss%20w%3A1@127.0.0.1/probe.bin", program.path());
+
+    ExpectWellFormedRun(result, OutcomeFinished);
+    std::uint64_t length = 0;
+    ASSERT_TRUE(StartedWith(result, &length));
+    EXPECT_EQ(length, 70000u);
+    EXPECT_EQ(readFile(program.file("probe.bin")), patternBytes(70000));
+    EXPECT_EQ(boxes.count(), 0u) << ftp.log();
+}
+
+TEST_F(FtpWorker, RefusedLoginEndsTheTestWithoutAFile) {
     FtpServer ftp(served.path(), {.anonymous = false, .user = "joe", .password = "pw", .port = 21});
 
-    // The download logs in with the URL's account; the probe tries anonymously.
-    const WorkerResult result = RunWorker("ftp://joe:pw@127.0.0.1/probe.bin", program.path());
-
-    ExpectWellFormedRun(result, OutcomeFtpProbeFailed);
-    ASSERT_EQ(boxes.count(), 2u);
-    const auto calls = boxes.calls();
-    EXPECT_EQ(calls[0].owner, nullptr);
-    EXPECT_EQ(calls[0].caption, "Error");
-    EXPECT_EQ(calls[0].style, MB_OK);
-    EXPECT_EQ(calls[0].text, "InternetConnect Fails: GetLastError returned 12015\n");
-    EXPECT_EQ(calls[1].caption, ApplicationName());
-    EXPECT_EQ(calls[1].style & MB_TYPEMASK, MB_OK);
-    EXPECT_EQ(calls[1].text.rfind("Internet Error: 530", 0), 0u) << calls[1].text;
+    // The download logs in before the probe: a wrong password ends the test there.
+    for (const char* url : {"ftp://joe:wrong@127.0.0.1/probe.bin", "ftp://127.0.0.1/probe.bin"}) {
+        SCOPED_TRACE(url);
+        ExpectWellFormedRun(RunWorker(url, program.path()), OutcomeOpenUrlException);
+    }
     EXPECT_FALSE(FileExists(program.file("probe.bin")));
-    EXPECT_FALSE(FileExists(program.file(kReport)));
+    EXPECT_EQ(boxes.count(), 0u);
 }
 
 TEST_F(FtpWorker, StopAfterTheProbeConnectsEndsAtPoll3) {
