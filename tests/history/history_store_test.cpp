@@ -57,6 +57,34 @@ protected:
     TempDir dir;
 };
 
+TEST_F(HistoryStore, AHistoryOfVersion1IsReadAndUpgradedInPlace) {
+    // As the previous release left it: version 1, without the final URL.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(history().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE tests (id INTEGER PRIMARY KEY, start_utc TEXT NOT NULL,"
+                           " url TEXT NOT NULL, outcome INTEGER NOT NULL, bytes INTEGER NOT NULL,"
+                           " first_byte_s REAL, transfer_s REAL, total_s REAL, rate_mbit_s REAL,"
+                           " server_address TEXT, program TEXT,"
+                           " whole_seconds INTEGER NOT NULL DEFAULT 0);"
+                           "INSERT INTO tests (start_utc, url, outcome, bytes)"
+                           " VALUES ('2026-12-01T10:00:00.000Z', 'http://old/f.bin', 0, 10);"
+                           "PRAGMA user_version = 1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(urls(HistoryOrder::OldestFirst), std::vector<std::string>{"http://old/f.bin"});
+
+    HistoryRow row = Row("2026-12-08T10:00:00.000Z", "https://joe:pw@new/f.bin");
+    row.finalUrl = "http://joe:pw@new/f.bin";
+    ASSERT_TRUE(record(row).recorded);
+
+    const std::vector<HistoryRow> both = rows();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].finalUrl, "");
+    EXPECT_EQ(both[1].finalUrl, "http://joe:****@new/f.bin");
+}
+
 TEST_F(HistoryStore, ANewHistoryBeginsWithTheReportsEarlierBlocksOnly) {
     const std::string earlier = Block("http://h/one.bin") + Block("http://h/two.bin");
     // The block of the test being recorded is already in the report: it is not imported.
